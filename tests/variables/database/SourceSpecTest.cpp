@@ -65,32 +65,32 @@ TEST(SourceSpec, DataArgumentForms)
     };
     for (const Case& c : cases) {
         const SpecResult r = ParseDataArgument(QString::fromLatin1(c.argument));
-        ASSERT_TRUE(r.spec) << c.argument << " " << r.error.toStdString();
-        EXPECT_EQ(r.spec->kind, c.kind) << c.argument;
-        EXPECT_EQ(r.spec->path, QString::fromLatin1(c.path)) << c.argument;
-        EXPECT_EQ(r.spec->table, QString::fromLatin1(c.table)) << c.argument;
+        ASSERT_TRUE(r.sourceSpec) << c.argument << " " << r.error.toStdString();
+        EXPECT_EQ(r.sourceSpec->kind, c.kind) << c.argument;
+        EXPECT_EQ(r.sourceSpec->path, QString::fromLatin1(c.path)) << c.argument;
+        EXPECT_EQ(r.sourceSpec->table, QString::fromLatin1(c.table)) << c.argument;
         if (c.kind == SourceKind::DelimitedText) {
-            EXPECT_EQ(r.spec->text.separator, c.separator) << c.argument;
-            EXPECT_TRUE(r.spec->text.header) << c.argument;
+            EXPECT_EQ(r.sourceSpec->text.separator, c.separator) << c.argument;
+            EXPECT_TRUE(r.sourceSpec->text.header) << c.argument;
         }
     }
 
     const SpecResult odbc = ParseDataArgument(QStringLiteral("odbc:Sales#orders"));
-    ASSERT_TRUE(odbc.spec);
-    EXPECT_EQ(odbc.spec->kind, SourceKind::Odbc);
-    EXPECT_EQ(odbc.spec->odbc, u"Sales");
-    EXPECT_EQ(odbc.spec->table, u"orders");
+    ASSERT_TRUE(odbc.sourceSpec);
+    EXPECT_EQ(odbc.sourceSpec->kind, SourceKind::Odbc);
+    EXPECT_EQ(odbc.sourceSpec->odbc, u"Sales");
+    EXPECT_EQ(odbc.sourceSpec->table, u"orders");
 
     const SpecResult pg = ParseDataArgument(QStringLiteral("postgresql://clerk:secret@db.example:5433/stock?sslmode=disable#public.items"));
-    ASSERT_TRUE(pg.spec);
-    EXPECT_EQ(pg.spec->kind, SourceKind::PostgreSql);
-    EXPECT_EQ(pg.spec->uri, u"postgresql://clerk:secret@db.example:5433/stock?sslmode=disable");
-    EXPECT_EQ(pg.spec->table, u"public.items");
-    EXPECT_FALSE(pg.spec->describe().contains(u"secret"));
+    ASSERT_TRUE(pg.sourceSpec);
+    EXPECT_EQ(pg.sourceSpec->kind, SourceKind::PostgreSql);
+    EXPECT_EQ(pg.sourceSpec->uri, u"postgresql://clerk:secret@db.example:5433/stock?sslmode=disable");
+    EXPECT_EQ(pg.sourceSpec->table, u"public.items");
+    EXPECT_FALSE(pg.sourceSpec->describe().contains(u"secret"));
 
     for (const char* bad : {"", "odbc:", "odbc:#t", "notes.doc", "old.mdb"}) {
         const SpecResult r = ParseDataArgument(QString::fromLatin1(bad));
-        EXPECT_FALSE(r.spec) << bad;
+        EXPECT_FALSE(r.sourceSpec) << bad;
         EXPECT_FALSE(r.error.isEmpty()) << bad;
     }
 }
@@ -110,12 +110,12 @@ TEST(SourceSpec, StoredBindingsChooseTheirEngine)
     b.connectionString = ComposeConnectionString(27, {dirBytes + "/Goods.txt", {}, {}, {}});
     b.sql = "Select [a]\r\nFrom [GOODS#TXT]";
     SpecResult r = SpecFromBinding(b, std::nullopt);
-    ASSERT_TRUE(r.spec) << r.error.toStdString();
-    EXPECT_EQ(r.spec->kind, SourceKind::DelimitedText);
-    EXPECT_EQ(r.spec->path, dir.filePath(QStringLiteral("Goods.txt")));
-    EXPECT_EQ(r.spec->table, u"GOODS#TXT");
-    EXPECT_FALSE(r.spec->text.header);
-    EXPECT_EQ(r.spec->text.separatorChar(), ';');
+    ASSERT_TRUE(r.sourceSpec) << r.error.toStdString();
+    EXPECT_EQ(r.sourceSpec->kind, SourceKind::DelimitedText);
+    EXPECT_EQ(r.sourceSpec->path, dir.filePath(QStringLiteral("Goods.txt")));
+    EXPECT_EQ(r.sourceSpec->table, u"GOODS#TXT");
+    EXPECT_FALSE(r.sourceSpec->text.header);
+    EXPECT_EQ(r.sourceSpec->text.separatorChar(), ';');
 
     // Excel: the path comes from the block when it has one.
     TDataSourceBlock block;
@@ -123,50 +123,50 @@ TEST(SourceSpec, StoredBindingsChooseTheirEngine)
     block.filePath = "/data/book.xlsx";
     b.connectionString = ComposeConnectionString(790, {"C:\\old\\book.xls", {}, {}, {}});
     r = SpecFromBinding(b, block);
-    ASSERT_TRUE(r.spec);
-    EXPECT_EQ(r.spec->kind, SourceKind::Workbook);
-    EXPECT_EQ(r.spec->path, u"/data/book.xlsx");
+    ASSERT_TRUE(r.sourceSpec);
+    EXPECT_EQ(r.sourceSpec->kind, SourceKind::Workbook);
+    EXPECT_EQ(r.sourceSpec->path, u"/data/book.xlsx");
 
     // A typed ODBC connection string with "User ID=" opens with explicit credentials.
     b.connectionString = "DSN=Sales;User ID=clerk;Password=pw;";
     r = SpecFromBinding(b, std::nullopt);
-    ASSERT_TRUE(r.spec);
-    EXPECT_EQ(r.spec->kind, SourceKind::Odbc);
-    EXPECT_EQ(r.spec->odbc, u"DSN=Sales;User ID=clerk;Password=pw;");
-    ASSERT_TRUE(r.spec->user);
-    EXPECT_EQ(*r.spec->user, u"clerk");
-    EXPECT_EQ(r.spec->password, u"pw");
+    ASSERT_TRUE(r.sourceSpec);
+    EXPECT_EQ(r.sourceSpec->kind, SourceKind::Odbc);
+    EXPECT_EQ(r.sourceSpec->odbc, u"DSN=Sales;User ID=clerk;Password=pw;");
+    ASSERT_TRUE(r.sourceSpec->user);
+    EXPECT_EQ(*r.sourceSpec->user, u"clerk");
+    EXPECT_EQ(r.sourceSpec->password, u"pw");
 
     // A known ODBC name in the block selects that source.
     TDataSourceBlock named;
     named.text = "sales";
     b.connectionString = ComposeConnectionString(0, {{}, "sales", {}, {}});
     r = SpecFromBinding(b, named);
-    ASSERT_TRUE(r.spec);
-    EXPECT_EQ(r.spec->kind, SourceKind::Odbc);
-    EXPECT_EQ(r.spec->odbc, u"sales");
+    ASSERT_TRUE(r.sourceSpec);
+    EXPECT_EQ(r.sourceSpec->kind, SourceKind::Odbc);
+    EXPECT_EQ(r.sourceSpec->odbc, u"sales");
 
     // The generic ODBC template alone.
     r = SpecFromBinding(b, std::nullopt);
-    ASSERT_TRUE(r.spec);
-    EXPECT_EQ(r.spec->odbc, u"sales");
+    ASSERT_TRUE(r.sourceSpec);
+    EXPECT_EQ(r.sourceSpec->odbc, u"sales");
 
     b.connectionString = ComposeConnectionString(277, {"/srv/x/y.dbf", "Legacy", {}, {}});
     r = SpecFromBinding(b, std::nullopt);
-    ASSERT_TRUE(r.spec);
-    EXPECT_EQ(r.spec->kind, SourceKind::Odbc);
-    EXPECT_EQ(r.spec->odbc, u"Legacy");
+    ASSERT_TRUE(r.sourceSpec);
+    EXPECT_EQ(r.sourceSpec->kind, SourceKind::Odbc);
+    EXPECT_EQ(r.sourceSpec->odbc, u"Legacy");
 
     b.connectionString = "postgresql://clerk@localhost/stock";
     r = SpecFromBinding(b, std::nullopt);
-    ASSERT_TRUE(r.spec);
-    EXPECT_EQ(r.spec->kind, SourceKind::PostgreSql);
+    ASSERT_TRUE(r.sourceSpec);
+    EXPECT_EQ(r.sourceSpec->kind, SourceKind::PostgreSql);
 
     // Sources this system cannot read say so.
     for (int number : {25, 111}) {
         b.connectionString = ComposeConnectionString(number, {"/d/old.mdb", {}, "srv", "db"});
         r = SpecFromBinding(b, std::nullopt);
-        EXPECT_FALSE(r.spec) << number;
+        EXPECT_FALSE(r.sourceSpec) << number;
         EXPECT_FALSE(r.error.isEmpty()) << number;
     }
 }
@@ -192,8 +192,8 @@ TEST(SourceSpec, StoredConnectionStringFollowsTheTemplates)
     EXPECT_EQ(names[1].driverId, 277);
     EXPECT_FALSE(names[1].userSource);
 
-    s = ParseDataArgument(QStringLiteral("/d/a.csv")).spec.value();
+    s = ParseDataArgument(QStringLiteral("/d/a.csv")).sourceSpec.value();
     EXPECT_EQ(StoredConnectionString(s), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d\\;Extended Properties=\"text;FMT=Delimited;\";");
-    s = ParseDataArgument(QStringLiteral("/d/s.db")).spec.value();
+    s = ParseDataArgument(QStringLiteral("/d/s.db")).sourceSpec.value();
     EXPECT_EQ(StoredConnectionString(s), "Provider=SQLite;Data Source=/d/s.db;");
 }
